@@ -10,7 +10,7 @@ namespace {
 
 TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
     EXPECT_EQ(TopicSafePort("COM 7"), "com7");
-    EXPECT_EQ(TopicSafePort("tcp://10.0.0.5:4001"), "tcp_10_0_0_5_4001");
+    EXPECT_EQ(TopicSafePort("tcp://hall.example:4001"), "tcp_hall_example_4001");
     EXPECT_EQ(TopicSafePort("#+/"), "port");
 
     const struct {
@@ -19,11 +19,11 @@ TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
         int port;
         const char* user;
     } cases[] = {
-        {"mqtt://ha@10.0.0.2:1884", "10.0.0.2", 1884, "ha"},
+        {"mqtt://ha@broker.example:1884", "broker.example", 1884, "ha"},
         {"mqtt://[::1]:1885", "::1", 1885, ""},
-        {"mqtt://ha:secret@10.0.0.2", nullptr, 0, ""},
-        {"mqtt://10.0.0.2/topic", nullptr, 0, ""},
-        {"mqtt://10.0.0.2:99999", nullptr, 0, ""},
+        {"mqtt://ha:secret@broker.example", nullptr, 0, ""},
+        {"mqtt://broker.example/topic", nullptr, 0, ""},
+        {"mqtt://broker.example:99999", nullptr, 0, ""},
     };
     for (const auto& c : cases) {
         const MqttTarget target = ParseMqttUrl(c.url);
