@@ -13,25 +13,17 @@ TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
     EXPECT_EQ(TopicSafePort("tcp://hall.example:4001"), "tcp_hall_example_4001");
     EXPECT_EQ(TopicSafePort("#+/"), "port");
 
-    const struct {
-        const char* url;
-        const char* host;  // nullptr: refused
-        int port;
-        const char* user;
-    } cases[] = {
-        {"mqtt://ha@broker.example:1884", "broker.example", 1884, "ha"},
-        {"mqtt://[::1]:1885", "::1", 1885, ""},
-        {"mqtt://ha:secret@broker.example", nullptr, 0, ""},
-        {"mqtt://broker.example/topic", nullptr, 0, ""},
-        {"mqtt://broker.example:99999", nullptr, 0, ""},
-    };
-    for (const auto& c : cases) {
-        const MqttTarget target = ParseMqttUrl(c.url);
-        EXPECT_EQ(target.error.isEmpty(), c.host != nullptr) << c.url;
-        if (c.host != nullptr) {
-            EXPECT_EQ(target.host, c.host) << c.url;
-            EXPECT_EQ(target.port, c.port) << c.url;
-            EXPECT_EQ(target.user, c.user) << c.url;
+    // URL, then host, port and user as read; nothing more for a refused one
+    for (const char* row : {"mqtt://ha@broker.example:1884 broker.example 1884 ha",
+                            "mqtt://[::1]:1885 ::1 1885 ", "mqtt://ha:secret@broker.example",
+                            "mqtt://broker.example/topic", "mqtt://broker.example:99999"}) {
+        const QStringList field = QString::fromLatin1(row).split(' ');
+        const MqttTarget target = ParseMqttUrl(field[0]);
+        EXPECT_EQ(target.error.isEmpty(), field.size() > 1) << row;
+        if (field.size() > 1) {
+            EXPECT_EQ(QStringList({target.host, QString::number(target.port), target.user}),
+                      field.mid(1))
+                << row;
         }
     }
     QTemporaryDir dir;
