@@ -1,3 +1,4 @@
+// watch's outputs in-process: the Prometheus text file, the CSV log, MQTT topics and URLs.
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -5,6 +6,8 @@
 #include <QTemporaryDir>
 
 #include "tools/ctl/watch/csv_log.h"
+#include "tools/ctl/watch/mqtt_messages.h"
+#include "tools/ctl/watch/mqtt_url.h"
 #include "tools/ctl/watch/prom_textfile.h"
 
 namespace pelta::watch {
@@ -12,34 +15,26 @@ namespace {
 
 const QDateTime kNoon(QDate(2024, 5, 1), QTime(12, 0, 0), Qt::OffsetFromUTC, 3 * 3600);
 
+// port, address, ok, reason, indoor (the decoder's 32-bit float), outdoor, humidity, pressure,
+// drift, time, replies, bad replies, missing replies, clock synced
 Reading Answered(int address, double pressure = 750.5) {
-    Reading r;
-    r.port = QStringLiteral("COM 7");
-    r.address = address;
-    r.ok = true;
-    r.indoorTemperature = 21.3F;  // the decoder's 32-bit float
-    r.outdoorTemperature = -3.5;
-    r.indoorHumidity = 45;
-    r.outdoorPressure = pressure;
-    r.clockDrift = -3;
-    r.timestamp = kNoon;
-    r.replies = 1;
-    return r;
+    return {"COM 7", address, true, {}, 21.3F, -3.5, 45, pressure, -3, kNoon, 1, 0, 0, false};
 }
 
 Reading Unanswered(int address, const char* reason) {
-    Reading r;
-    r.port = QStringLiteral("COM 7");
-    r.address = address;
-    r.reason = QString::fromUtf8(reason);
-    r.timestamp = kNoon;
-    r.missingReplies = 2;
-    return r;
+    const QString why = QString::fromUtf8(reason);
+    return {"COM 7", address, false, why, 0, 0, 0, 0, 0, kNoon, 0, 0, 2, false};
 }
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
 }
 
 TEST(PromTextfile, showsReadingsInBaseUnitsCountsAcrossRoundsEscapesLabelsAndSaysWhyItFails) {
@@ -86,30 +81,53 @@ TEST(CsvLog, quotesAsRfc4180AndEndsAHalfWrittenLineBeforeAppending) {
 
     QTemporaryDir dir;
     const QByteArray row = CsvRow(Answered(1));
-    const struct {
-        QByteArray before;  // "<none>": no file
-        QByteArray after;
-    } cases[] = {
+    const std::pair<QByteArray, QByteArray> cases[] = {
+        // the file before ("<none>": no file), and after
         {"<none>", CsvHeader() + row},
         {"", CsvHeader() + row},
         {CsvHeader() + row, CsvHeader() + row + row},
         {CsvHeader() + "2024-05-01T1", CsvHeader() + "2024-05-01T1\n" + row},  // half a line
     };
     int n = 0;
-    for (const auto& c : cases) {
+    for (const auto& [before, after] : cases) {
         const QString path = dir.filePath(QStringLiteral("log%1.csv").arg(n++));
-        if (c.before != "<none>") {
-            QFile file(path);
-            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-            file.write(c.before);
+        if (before != "<none>") {
+            Write(path, before);
         }
         QString error;
         EXPECT_TRUE(CsvLog(path).Append({Answered(1)}, &error)) << path.toStdString();
-        EXPECT_EQ(ReadAll(path), c.after) << path.toStdString();
+        EXPECT_EQ(ReadAll(path), after) << path.toStdString();
     }
     QString error;
     EXPECT_FALSE(CsvLog(dir.path()).Append({Answered(1)}, &error));
     EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
+    EXPECT_EQ(TopicSafePort("COM 7"), "com7");
+    EXPECT_EQ(TopicSafePort("tcp://hall.example:4001"), "tcp_hall_example_4001");
+    EXPECT_EQ(TopicSafePort("#+/"), "port");
+
+    // URL, then host, port and user as read; nothing more for a refused one
+    for (const char* row : {"mqtt://ha@broker.example:1884 broker.example 1884 ha",
+                            "mqtt://[::1]:1885 ::1 1885 ", "mqtt://ha:secret@broker.example",
+                            "mqtt://broker.example/topic", "mqtt://broker.example:99999"}) {
+        const QStringList field = QString::fromLatin1(row).split(' ');
+        const MqttTarget target = ParseMqttUrl(field[0]);
+        EXPECT_EQ(target.error.isEmpty(), field.size() > 1) << row;
+        if (field.size() > 1) {
+            EXPECT_EQ(QStringList({target.host, QString::number(target.port), target.user}),
+                      field.mid(1))
+                << row;
+        }
+    }
+    QTemporaryDir dir;
+    Write(dir.filePath("password"), "s3cret\r\nsecond line\n");
+    MqttTarget target = ParseMqttUrl("mqtt://ha@h");
+    ReadMqttPassword(dir.filePath("password"), target);
+    EXPECT_EQ(target.password, "s3cret");
+    ReadMqttPassword(dir.filePath("missing"), target);
+    EXPECT_FALSE(target.error.isEmpty());
 }
 
 }  // namespace
