@@ -109,14 +109,10 @@ TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
     for (const char* row : {"mqtt://ha@broker.example:1884 broker.example 1884 ha",
                             "mqtt://[::1]:1885 ::1 1885 ", "mqtt://ha:secret@broker.example",
                             "mqtt://broker.example/topic", "mqtt://broker.example:99999"}) {
-        const QStringList field = QString::fromLatin1(row).split(' ');
-        const MqttTarget target = ParseMqttUrl(field[0]);
-        EXPECT_EQ(target.error.isEmpty(), field.size() > 1) << row;
-        if (field.size() > 1) {
-            EXPECT_EQ(QStringList({target.host, QString::number(target.port), target.user}),
-                      field.mid(1))
-                << row;
-        }
+        const QString url = QString::fromLatin1(row).section(' ', 0, 0);
+        const MqttTarget t = ParseMqttUrl(url);
+        const QStringList read{url, t.host, QString::number(t.port), t.user};
+        EXPECT_EQ((t.error.isEmpty() ? read.join(' ') : url).toStdString(), row);
     }
     QTemporaryDir dir;
     Write(dir.filePath("password"), "s3cret\r\nsecond line\n");
