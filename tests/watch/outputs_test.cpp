@@ -57,13 +57,10 @@ TEST(PromTextfile, showsReadingsInBaseUnitsCountsAcrossRoundsEscapesLabelsAndSay
           "last_reading_timestamp_seconds 1 1714554000", "indoor_temperature_celsius 2 -",
           "last_reading_timestamp_seconds 2 -", "replies_total 1 2", "replies_total 2 1",
           "bad_replies_total 2 2", "missing_replies_total 2 2", "clock_syncs_total 1 1"}) {
-        const QStringList field = QString::fromLatin1(row).split(' ');
-        const QByteArray sample = QStringLiteral("\npelta_%1{port=\"COM 7\",address=\"%2\"} ")
-                                      .arg(field[0], field[1])
-                                      .toUtf8();
-        const bool present = field[2] != "-";
-        EXPECT_EQ(text.contains(sample + field[2].toLatin1() + '\n'), present) << row;
-        EXPECT_EQ(text.contains(sample), present) << text.toStdString();
+        const QStringList f = QString::fromLatin1(row).split(' ');
+        const QString sample = "\npelta_" + f[0] + "{port=\"COM 7\",address=\"" + f[1] + "\"} ";
+        const QString expected = f[2] == "-" ? sample : sample + f[2] + '\n';  // "-": none at all
+        EXPECT_EQ(text.contains(expected.toUtf8()), f[2] != "-") << row << text.toStdString();
     }
     EXPECT_EQ(PromLabelValue("tcp://hall.example:4001"), "tcp://hall.example:4001");
     EXPECT_EQ(PromLabelValue("a\"b\\c\nd"), "a\\\"b\\\\c\\nd");
@@ -112,14 +109,10 @@ TEST(MqttTexts, portsBecomeSafeTopicsAndUrlsAreReadOrRefused) {
     for (const char* row : {"mqtt://ha@broker.example:1884 broker.example 1884 ha",
                             "mqtt://[::1]:1885 ::1 1885 ", "mqtt://ha:secret@broker.example",
                             "mqtt://broker.example/topic", "mqtt://broker.example:99999"}) {
-        const QStringList field = QString::fromLatin1(row).split(' ');
-        const MqttTarget target = ParseMqttUrl(field[0]);
-        EXPECT_EQ(target.error.isEmpty(), field.size() > 1) << row;
-        if (field.size() > 1) {
-            EXPECT_EQ(QStringList({target.host, QString::number(target.port), target.user}),
-                      field.mid(1))
-                << row;
-        }
+        const QString url = QString::fromLatin1(row).section(' ', 0, 0);
+        const MqttTarget t = ParseMqttUrl(url);
+        const QStringList read{url, t.host, QString::number(t.port), t.user};
+        EXPECT_EQ((t.error.isEmpty() ? read.join(' ') : url).toStdString(), row);
     }
     QTemporaryDir dir;
     Write(dir.filePath("password"), "s3cret\r\nsecond line\n");
